@@ -18,18 +18,19 @@ void reportArenaShortage() {
     for (const auto& named : arenas) {
         const DemoArena& a = demoArena(named.which);
         if (a.refusedBytes == 0) continue;
-        const unsigned long capacityMb = (unsigned long)(a.capacity >> 20);
+        const double takenMb = double(a.used) / (1 << 20);
+        const double askedMb = double(a.refusedBytes) / (1 << 20);
         char text[200];
         if (a.blockRefused)
             std::snprintf(text, sizeof text,
-                          "the demo's %s memory (%lu MB) could not be had from the system",
-                          named.name, capacityMb);
+                          "the demo's %s memory could not grow: %.1f MB taken, %.1f MB more "
+                          "asked, and the system gave no more",
+                          named.name, takenMb, askedMb);
         else
             std::snprintf(text, sizeof text,
                           "the demo's %s memory is full: %.1f of its %lu MB taken, %.1f MB more "
                           "asked; this data needs more than the program holds room for",
-                          named.name, double(a.used) / (1 << 20), capacityMb,
-                          double(a.refusedBytes) / (1 << 20));
+                          named.name, takenMb, (unsigned long)(a.capacity >> 20), askedMb);
         reportError(text);
     }
 }

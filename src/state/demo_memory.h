@@ -14,20 +14,22 @@
 // - fixed: what stays as loaded (track keys, paths, lens chains, the water
 //   pictures and tables). Never copied.
 //
-// Each arena is one block of memory that never moves (the record and every
-// pointer into it stay where they are), large enough for the demo's data with
-// room to spare; only what is taken from it is touched (the virtual memory
-// system keeps the rest away). The changing one is taken when the program
-// starts, for the record; the fixed one when it is first used.
+// Each arena is one stretch of address space that never moves (the record and
+// every pointer into it stay where they are), set aside with ample room; memory
+// is put behind it as it is taken, so an arena holds what the data needs and
+// no more. The changing one is set aside when the program starts, for the
+// record; the fixed one when it is first used.
 enum class DemoMemory { changing, fixed };
 
 struct DemoArena {
     unsigned char* base;
-    size_t capacity;
-    size_t used;  // bytes taken, from base on (the record's among them)
+    size_t capacity;   // the address space set aside: the most it can grow to
+    size_t committed;  // bytes with memory behind them, from base on
+    size_t used;       // bytes taken, from base on (the record's among them)
     // The first request refused since the arenas were emptied, in bytes (0:
-    // none), and whether the block itself could not be had: what the loading
-    // says when it stops for want of room.
+    // none), and whether that was the system having no memory to give (or no
+    // address space) rather than the arena's room running out: what the
+    // loading says when it stops for want of room.
     size_t refusedBytes;
     bool blockRefused;
 };

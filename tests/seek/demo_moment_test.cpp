@@ -4,7 +4,11 @@
 // before.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "scene/texture_slot.h"
@@ -133,4 +137,38 @@ TEST_F(MomentTest, AFullArenaSaysNoAndTakesNothing) {
     // Memory of an arena is not freed one piece at a time.
     giveBackDemoMemory(a);
     EXPECT_EQ(a[0], 1);
+    // Memory is behind what was taken, and not much more: the arena holds
+    // what the data needs, not its whole room.
+    const DemoArena& arena = demoArena(DemoMemory::changing);
+    EXPECT_GE(arena.committed, arena.used);
+    EXPECT_LE(arena.committed, arena.used + (size_t(1) << 20));
+    EXPECT_LT(arena.committed, arena.capacity);
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+// In a child process: with the memory the process may write limited (RLIMIT_DATA)
+// to just above what it has, asks for 64 MB more; exits 0 when the arena said
+// the system gave no more and stayed as it was.
+void askBeyondTheSystemsLimit() {
+    long dataKb = 0;
+    char line[256];
+    FILE* status = std::fopen("/proc/self/status", "r");
+    while (status && std::fgets(line, sizeof line, status)) std::sscanf(line, "VmData: %ld kB", &dataKb);
+    if (status) std::fclose(status);
+    const rlim_t limit = rlim_t(dataKb + 4096) * 1024;
+    const rlimit data = {limit, limit};
+    if (dataKb == 0 || setrlimit(RLIMIT_DATA, &data) != 0) std::exit(3);
+    const size_t used = demoArena(DemoMemory::changing).used;
+    const bool refused = !takeDemoMemory(DemoMemory::changing, 64, size_t(1) << 20);
+    const DemoArena& a = demoArena(DemoMemory::changing);
+    const bool asBefore = a.used == used && takeDemoMemory(DemoMemory::changing, 1, 16);
+    std::exit(refused && a.blockRefused && a.refusedBytes == (size_t(64) << 20) && asBefore ? 0 : 1);
+}
+}  // namespace
+
+// When the system gives no more memory, the arena says so and stays as it was.
+TEST_F(MomentTest, AnArenaTheSystemWillNotGrowSaysSo) {
+    EXPECT_EXIT(askBeyondTheSystemsLimit(), ::testing::ExitedWithCode(0), "");
+}
+#endif
