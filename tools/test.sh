@@ -1,13 +1,21 @@
 #!/bin/sh
-# Sets up and builds (tools/setup.sh), runs every test headless, records in
-# pieces here and on a Slurm cluster of its own (tests/record), builds the
-# browser version and tests it in Chromium, Firefox and WebKit (tests/web/run.sh)
-# and its clock after a pause and seeks against the sound heard,
-# builds the Windows programs and tests them under Wine (tests/win32/run.sh), then builds
-# again with AddressSanitizer and UndefinedBehaviorSanitizer, runs the tests
-# there too and records the whole demo at a low frame rate under them, as
-# played and as played gently.
-# Each stage says how long it took ("== stage NAME: SECONDS s").
+# Sets up and builds (tools/setup.sh), then runs the rest in two lanes side by
+# side. This one: every test headless, the recordings in pieces here and on a
+# Slurm cluster of its own (tests/record), the browser version built and
+# tested in Chromium, Firefox and WebKit (tests/web/run.sh). The second lane,
+# a process group of its own (this script again, with --second-lane): the
+# Windows programs built and tested under Wine (tests/win32/run.sh), a build
+# with AddressSanitizer and UndefinedBehaviorSanitizer, its tests, and the
+# whole demo recorded under them at a low frame rate, as played and as played
+# gently. Then, alone, the page's clock after a pause and seeks against the
+# sound heard.
+# Each stage says how long it took ("== stage NAME: SECONDS s"); the second
+# lane's stages are printed when it ends (build/second-lane.log as it runs).
+#
+# Why two lanes: much of the tests is waiting on real time (music played and
+# recorded, browsers playing) that leaves processors idle, and on a machine
+# that other work shares, a run gets about its share of the processors by the
+# number of things it runs at once.
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -29,21 +37,25 @@ stage() {
     current_stage=""
 }
 frames=""
+second_lane=""
 on_exit() {
     rc=$?
     [ -z "$current_stage" ] ||
         echo "== stage $current_stage: failed after $(($(date +%s) - stage_begun)) s" \
             "(load $stage_load, then $(load))"
     [ -z "$frames" ] || rm -rf "$frames"
+    # A lane that failed ends the other: the second lane's whole process
+    # group, and what it had printed.
+    if [ -n "$second_lane" ]; then
+        kill -TERM "-$second_lane" 2>/dev/null || true
+        wait "$second_lane" 2>/dev/null || true
+        echo "== the second lane was stopped; its log so far:"
+        sed 's/^/  | /' "$second_lane_log"
+    fi
     exit $rc
 }
 trap on_exit EXIT
 trap 'exit 1' HUP INT TERM
-
-plain_build_and_tests() {
-    tools/setup.sh
-    ctest --test-dir build --output-on-failure -j"$jobs"
-}
 
 # The tests run under the leak checker, with the sanitizer runtime's hook on
 # the dynamic thread-local blocks off (intercept_tls_get_addr=0). GCC 12's
@@ -113,19 +125,38 @@ sanitized_capture() {
     done
 }
 
-stage "Build and every test headless" plain_build_and_tests
+if [ "${1:-}" = --second-lane ]; then
+    stage "Windows build, its unit tests and the programs under Wine" tests/win32/run.sh
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    stage "Sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer)" sanitizer_build_and_tests
+    stage "The whole demo under the sanitizers, plain and gentle, $capture_rate frames a second" \
+        sanitized_capture
+    exit 0
+fi
+
+stage "Build" tools/setup.sh
+second_lane_log=build/second-lane.log
+setsid tools/test.sh --second-lane >"$second_lane_log" 2>&1 &
+second_lane=$!
+stage "Every test headless" ctest --test-dir build --output-on-failure -j"$jobs"
 stage "Recordings in pieces, here and on a one-node Slurm cluster" \
     python3 -B tests/record/record_tests.py build
 stage "Browser build and its page tests in Chromium, Firefox and WebKit" tests/web/run.sh
+# The second lane's log, whole, once it has ended; its stages' own times are
+# in it.
+second_lane_ended() {
+    rc=0
+    wait "$second_lane" || rc=$?
+    second_lane=""
+    sed 's/^/  | /' "$second_lane_log"
+    return $rc
+}
+stage "The second lane (Windows and Wine, the sanitizers), beside the stages above" \
+    second_lane_ended
 # The page's clock after a pause and seeks against the clicks heard through a
 # sound server of its own: on its own, with the machine otherwise quiet.
 page_sync() {
     DEMO_WEB_BUILD="$PWD/build-web" ctest --test-dir build -L page --output-on-failure
 }
 stage "The page's clock after a pause and seeks, heard through a sound server" page_sync
-stage "Windows build, its unit tests and the programs under Wine" tests/win32/run.sh
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-stage "Sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer)" sanitizer_build_and_tests
-stage "The whole demo under the sanitizers, plain and gentle, $capture_rate frames a second" \
-    sanitized_capture
 echo "all tests passed"
