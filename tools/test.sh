@@ -7,8 +7,8 @@
 # Windows programs built and tested under Wine (tests/win32/run.sh), a build
 # with AddressSanitizer and UndefinedBehaviorSanitizer, its tests, and the
 # whole demo recorded under them at a low frame rate, as played and as played
-# gently. Then, alone, the page's clock after a pause and seeks against the
-# sound heard.
+# gently. Then, alone, the clock against the sound heard: the desktop's as it
+# plays, after a pause and seeks, and the page's.
 # Each stage says how long it took ("== stage NAME: SECONDS s"); the second
 # lane's stages are printed when it ends (build/second-lane.log as it runs).
 #
@@ -138,7 +138,8 @@ stage "Build" tools/setup.sh
 second_lane_log=build/second-lane.log
 setsid tools/test.sh --second-lane >"$second_lane_log" 2>&1 &
 second_lane=$!
-stage "Every test headless" ctest --test-dir build --output-on-failure -j"$jobs"
+# The clock judged against the sound heard runs last, alone (label alone).
+stage "Every test headless" ctest --test-dir build --output-on-failure -j"$jobs" -LE alone
 stage "Recordings in pieces, here and on a one-node Slurm cluster" \
     python3 -B tests/record/record_tests.py build
 stage "Browser build and its page tests in Chromium, Firefox and WebKit" tests/web/run.sh
@@ -153,10 +154,12 @@ second_lane_ended() {
 }
 stage "The second lane (Windows and Wine, the sanitizers), beside the stages above" \
     second_lane_ended
-# The page's clock after a pause and seeks against the clicks heard through a
-# sound server of its own: on its own, with the machine otherwise quiet.
-page_sync() {
-    DEMO_WEB_BUILD="$PWD/build-web" ctest --test-dir build -L page --output-on-failure
+# The clock after a pause and seeks against the clicks heard through a sound
+# server of their own, the desktop's and the page's: on their own, with the
+# machine otherwise quiet; and what needs the browser that the page stage
+# installed (label page).
+clock_heard() {
+    DEMO_WEB_BUILD="$PWD/build-web" ctest --test-dir build -L 'alone|page' --output-on-failure
 }
-stage "The page's clock after a pause and seeks, heard through a sound server" page_sync
+stage "The clock against the sound heard, the desktop's and the page's, alone" clock_heard
 echo "all tests passed"
