@@ -128,9 +128,23 @@ def setUpModule():
 
 
 def tearDownModule():
+    global tmp
     if tmp:
         run([os.path.join(ROOT, "tools", "slurm-local.sh"), "stop", tmp + "/cluster"])
         shutil.rmtree(tmp, ignore_errors=True)
+        tmp = None
+
+
+# Ended from outside (the test script's other lane failed, CI gave up): the
+# cluster's daemons run in sessions of their own, so they are stopped here,
+# by their pids, before the runner ends.
+def end_on_signal(signum, _frame):
+    tearDownModule()
+    os._exit(128 + signum)
+
+
+signal.signal(signal.SIGTERM, end_on_signal)
+signal.signal(signal.SIGHUP, end_on_signal)
 
 
 class Recorded(unittest.TestCase):

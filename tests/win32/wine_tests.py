@@ -262,11 +262,23 @@ def loudest(samples):
 
 def play_then_press(s, folder, key, exe="demo-windowed.exe", args=()):
     """Starts a program, waits until its music plays, presses a key in its
-    window and returns its exit code and stderr."""
+    window and returns its exit code and stderr. The key is pressed again
+    while the program runs on: on a busy machine one frame can take longer
+    than a press is held, and the frame loop sees only keys down as it
+    reads them."""
     p = s.start_program(folder, exe, args)
     w = s.window(p)
     s.wait_playing(p)
-    s.key(w, key)
+    deadline = time.monotonic() + 60
+    while p.poll() is None and time.monotonic() < deadline:
+        try:
+            s.key(w, key)
+        except subprocess.CalledProcessError:
+            pass  # the window went as the program ended
+        try:
+            p.wait(5)
+        except subprocess.TimeoutExpired:
+            pass
     return s.finish(p, 60)
 
 
